@@ -1,0 +1,60 @@
+// L'Ecuyer's 1988 combined multiplicative linear congruential generator, as
+// plain values, and the endless re-readable streams of uniform draws on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "types.h"
+
+namespace classifier {
+
+struct Generator {
+  std::int64_t s1;  // 1 ..= 2147483562
+  std::int64_t s2;  // 1 ..= 2147483398
+  friend bool operator==(const Generator&, const Generator&) = default;
+};
+
+struct GeneratorStep {
+  std::int64_t output;  // 1 ..= 2147483562
+  Generator next;
+};
+
+Generator seedGenerator(std::int32_t seed);
+GeneratorStep nextStep(Generator generator);
+// (first, second); the program keeps the first.
+std::pair<Generator, Generator> splitGenerator(Generator generator);
+
+struct UniformDraw {
+  Real value;
+  Generator next;  // the generator the following draw starts from
+};
+
+// One draw over [lo, hi] (swapped if lo > hi): three generator steps.
+UniformDraw uniformDraw(Generator generator, Real lo, Real hi);
+
+// The endless stream of draws of one generator over one range. Reading never
+// consumes: draw i is the same for every reader. Each draw is produced once
+// and kept; copies of a stream share what has been produced.
+class UniformStream {
+ public:
+  UniformStream(Generator generator, Real lo, Real hi);
+
+  Real operator[](std::size_t index) const;
+
+ private:
+  struct State {
+    Generator next;
+    Real lo;
+    Real hi;
+    std::vector<Real> draws;
+  };
+  std::shared_ptr<State> state_;
+};
+
+UniformStream uniformStream(Generator generator, Real lo, Real hi);
+
+}  // namespace classifier

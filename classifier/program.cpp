@@ -1,0 +1,7 @@
+#include "program.h"
+
+namespace classifier {
+
+int runProgram(const char*) { return 0; }
+
+}  // namespace classifier

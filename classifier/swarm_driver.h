@@ -1,0 +1,18 @@
+// The particle swarm search.
+#pragma once
+
+#include <span>
+
+#include "types.h"
+
+namespace classifier {
+
+inline constexpr Integer particleCount = 40;
+inline constexpr Integer generationCount = 1000;
+inline constexpr Integer streamOffset = 2;
+
+// makeParticles_(count, rList()), then generation g = 1 ..= generations
+// reads stream g + streamOffset; the result is getBest of the last swarm.
+Weights psoSolve(Integer count, Integer generations, std::span<const Case> cases);
+
+}  // namespace classifier

@@ -1,0 +1,1 @@
+#include "swarm_init.h"

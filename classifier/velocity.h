@@ -1,0 +1,27 @@
+// The velocity update of one particle.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "generator.h"
+#include "particle.h"
+#include "types.h"
+
+namespace classifier {
+
+inline constexpr Real vMax = 30.0;
+inline constexpr Real c1 = 2.0;
+inline constexpr Real c2 = c1;
+inline constexpr Real velocityFactor = 0.73;
+
+// Clamp to [-vMax, vMax]; NaN gives vMax, -0.0 stays -0.0.
+Real cap(Real x);
+
+// Component i: velocityFactor * cap((v + (c1 * r1) * (pb - x)) + (c2 * r2) * (g - x)),
+// r1 = draw i, r2 = draw n + i, n the number of velocities. As long as the
+// shortest of velocities, present, pbest and the global best.
+std::vector<Real> calcVelocities(const Particle& particle, std::span<const Real> globalBest,
+                                 const UniformStream& stream);
+
+}  // namespace classifier
