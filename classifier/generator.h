@@ -47,13 +47,25 @@ class UniformStream {
 
  private:
   struct State {
-    Generator next;
+    Generator next;  // where the first draw not yet produced starts
     Real lo;
     Real hi;
     std::vector<Real> draws;
   };
+  // Produces the draws up to `index` and returns draw `index`.
+  Real produceThrough(std::size_t index) const;
+
   std::shared_ptr<State> state_;
 };
+
+// Inline so that reading a draw already produced is a bounds check and a load.
+inline Real UniformStream::operator[](std::size_t index) const {
+  const std::vector<Real>& draws = state_->draws;
+  if (index < draws.size()) [[likely]] {
+    return draws[index];
+  }
+  return produceThrough(index);
+}
 
 UniformStream uniformStream(Generator generator, Real lo, Real hi);
 
