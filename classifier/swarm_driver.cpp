@@ -1,1 +1,22 @@
 #include "swarm_driver.h"
+
+#include <vector>
+
+#include "generation.h"
+#include "random_streams.h"
+#include "swarm_init.h"
+
+namespace classifier {
+
+Weights psoSolve(Integer count, Integer generations, std::span<const Case> cases) {
+  std::vector<Particle> swarm = makeParticles_(count, rList());
+  for (Integer generation = 1; generation <= generations; ++generation) {
+    // rList is endless, so every stream exists.
+    const UniformStream& stream =
+        *rList().find(static_cast<std::size_t>(generation + streamOffset));
+    swarm = updateParticles(swarm, cases, stream);
+  }
+  return getBest(swarm);
+}
+
+}  // namespace classifier
