@@ -1,7 +1,10 @@
 #include "swarm_driver.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "fast_swarm.h"
 #include "generation.h"
 #include "random_streams.h"
 #include "swarm_init.h"
@@ -9,6 +12,13 @@
 namespace classifier {
 
 Weights psoSolve(Integer count, Integer generations, std::span<const Case> cases) {
+  if (std::optional<Weights> fast = psoSolveFast(count, generations, cases)) {
+    return *std::move(fast);
+  }
+  return psoSolveLiteral(count, generations, cases);
+}
+
+Weights psoSolveLiteral(Integer count, Integer generations, std::span<const Case> cases) {
   std::vector<Particle> swarm = makeParticles_(count, rList());
   for (Integer generation = 1; generation <= generations; ++generation) {
     // rList is endless, so every stream exists.
