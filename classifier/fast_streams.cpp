@@ -12,26 +12,6 @@
 namespace classifier {
 namespace {
 
-// modulus = multiplier * quotient + remainder, so that with 1 <= state < modulus
-// every intermediate of multiplier * state mod modulus stays below 2^31.
-struct SchrageConstants {
-  std::int32_t multiplier;
-  std::int32_t quotient;
-  std::int32_t remainder;
-  std::int32_t modulus;
-};
-constexpr bool splitsTheModulus(const SchrageConstants& constants) {
-  return std::int64_t{constants.multiplier} * constants.quotient + constants.remainder ==
-             constants.modulus &&
-         constants.remainder < constants.quotient;
-}
-constexpr SchrageConstants firstComponent{40014, 53668, 12211, 2147483563};
-constexpr SchrageConstants secondComponent{40692, 52774, 3791, 2147483399};
-static_assert(splitsTheModulus(firstComponent) && splitsTheModulus(secondComponent));
-
-// Outputs are 1 ..= outputBase; a draw reads three of them as base-outputBase digits.
-constexpr std::int32_t outputBase = firstComponent.modulus - 1;
-constexpr std::uint64_t mantissaMask = (std::uint64_t{1} << 53) - 1;
 constexpr std::uint64_t lowHalfMask = 0xFFFFFFFFu;
 constexpr Real twoToThe32 = 4294967296.0;
 constexpr Real twoToThe52 = 4503599627370496.0;
@@ -43,7 +23,7 @@ using HalfIntegerLanes =
     std::int32_t __attribute__((vector_size(realLanes * sizeof(std::int32_t))));
 
 [[gnu::always_inline]] inline void multiplyModulo(IntegerLanes& state,
-                                                  const SchrageConstants& constants) {
+                                                  const GeneratorComponent& constants) {
   const IntegerLanes high = state / constants.quotient;
   const IntegerLanes product =
       constants.multiplier * (state - high * constants.quotient) - high * constants.remainder;
@@ -85,7 +65,7 @@ struct RangeHalves {
                            __builtin_convertvector(second, WideLanes)) *
                               base +
                           __builtin_convertvector(third, WideLanes);
-  const WideLanes kept = value & mantissaMask;
+  const WideLanes kept = value & drawBitsMask;
   RealLanes high;
   RealLanes low;
   smallToReal(high, kept >> 32);

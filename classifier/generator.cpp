@@ -5,35 +5,16 @@
 namespace classifier {
 namespace {
 
-// The two component generators. Each step multiplies modulo a prime, using
-// Schrage's split (modulus = multiplier * quotient + remainder) so that no
-// intermediate product leaves 32 bits.
-constexpr std::int64_t modulus1 = 2147483563;
-constexpr std::int64_t multiplier1 = 40014;
-constexpr std::int64_t quotient1 = 53668;
-constexpr std::int64_t remainder1 = 12211;
-static_assert(multiplier1 * quotient1 + remainder1 == modulus1);
+constexpr std::int64_t largestS1 = firstComponent.modulus - 1;
+constexpr std::int64_t largestS2 = secondComponent.modulus - 1;
 
-constexpr std::int64_t modulus2 = 2147483399;
-constexpr std::int64_t multiplier2 = 40692;
-constexpr std::int64_t quotient2 = 52774;
-constexpr std::int64_t remainder2 = 3791;
-static_assert(multiplier2 * quotient2 + remainder2 == modulus2);
-
-constexpr std::int64_t largestS1 = modulus1 - 1;
-constexpr std::int64_t largestS2 = modulus2 - 1;
-
-// multiplier * state mod modulus, for 1 <= state < modulus.
-std::int64_t multiplyModulo(std::int64_t state, std::int64_t multiplier, std::int64_t quotient,
-                            std::int64_t remainder, std::int64_t modulus) {
-  const std::int64_t high = state / quotient;
-  const std::int64_t product = multiplier * (state - high * quotient) - high * remainder;
-  return product < 0 ? product + modulus : product;
+std::int64_t multiplyModulo(std::int64_t state, const GeneratorComponent& component) {
+  const std::int64_t high = state / component.quotient;
+  const std::int64_t product =
+      component.multiplier * (state - high * component.quotient) - high * component.remainder;
+  return product < 0 ? product + component.modulus : product;
 }
 
-// Outputs range over 1 ..= outputBase; a draw reads three as digits in that base.
-constexpr std::int64_t outputBase = modulus1 - 1;
-constexpr std::uint64_t mantissaMask = (std::uint64_t{1} << 53) - 1;
 constexpr Real twoToThe53 = 9007199254740992.0;
 
 }  // namespace
@@ -47,8 +28,8 @@ Generator seedGenerator(std::int32_t seed) {
 }
 
 GeneratorStep nextStep(Generator generator) {
-  const std::int64_t a = multiplyModulo(generator.s1, multiplier1, quotient1, remainder1, modulus1);
-  const std::int64_t b = multiplyModulo(generator.s2, multiplier2, quotient2, remainder2, modulus2);
+  const std::int64_t a = multiplyModulo(generator.s1, firstComponent);
+  const std::int64_t b = multiplyModulo(generator.s2, secondComponent);
   const std::int64_t difference = a - b;
   const std::int64_t output = difference < 1 ? difference + outputBase : difference;
   return GeneratorStep{output, Generator{a, b}};
@@ -70,7 +51,7 @@ UniformDraw uniformDraw(Generator generator, Real lo, Real hi) {
     value = value * base + static_cast<std::uint64_t>(taken.output - 1);
     generator = taken.next;
   }
-  const Real coefficient = static_cast<Real>(value & mantissaMask) / twoToThe53;
+  const Real coefficient = static_cast<Real>(value & drawBitsMask) / twoToThe53;
   if (lo > hi) {
     std::swap(lo, hi);
   }

@@ -12,6 +12,31 @@
 
 namespace classifier {
 
+// One component of a step: multiplier * state mod modulus, with Schrage's split
+// modulus = multiplier * quotient + remainder, so that for 1 <= state < modulus
+// no intermediate leaves 31 bits.
+struct GeneratorComponent {
+  std::int32_t multiplier;
+  std::int32_t quotient;
+  std::int32_t remainder;
+  std::int32_t modulus;
+};
+
+constexpr bool splitsTheModulus(const GeneratorComponent& component) {
+  return std::int64_t{component.multiplier} * component.quotient + component.remainder ==
+             component.modulus &&
+         component.remainder < component.quotient;
+}
+
+inline constexpr GeneratorComponent firstComponent{40014, 53668, 12211, 2147483563};
+inline constexpr GeneratorComponent secondComponent{40692, 52774, 3791, 2147483399};
+static_assert(splitsTheModulus(firstComponent) && splitsTheModulus(secondComponent));
+
+// Outputs are 1 ..= outputBase; a draw reads three of them as base-outputBase
+// digits, of which only the low 53 bits count.
+inline constexpr std::int32_t outputBase = firstComponent.modulus - 1;
+inline constexpr std::uint64_t drawBitsMask = (std::uint64_t{1} << 53) - 1;
+
 struct Generator {
   std::int64_t s1;  // 1 ..= 2147483562
   std::int64_t s2;  // 1 ..= 2147483398
