@@ -203,8 +203,13 @@ TEST(program, plotFileFaultsComeAfterBothReportLines) {
 
 TEST(program, directoryWithoutWritePermission) {
   TemporaryDirectory here;
+  // A copy in the directory itself, which that user can reach wherever the
+  // build tree lies.
+  const std::string program = here.file("pso-classifier");
+  std::filesystem::copy_file(PSO_CLASSIFIER_EXE, program);
   std::filesystem::permissions(here.path(), std::filesystem::perms(0555));
   ChildRun run = in(here);
+  run.startedAs(program);
   // Root writes anywhere: run the program as an unprivileged user instead.
   if (::geteuid() == 0) run.user = 65534;
   const ChildResult result = runChild(run);
