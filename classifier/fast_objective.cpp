@@ -119,18 +119,7 @@ std::optional<std::uint32_t> referenceIndex(const Case& labelled) {
   if (trueCategory <= 0) {
     return std::nullopt;
   }
-  return static_cast<std::uint32_t>(std::min(trueCategory, categoryCount) - 1);
-}
-
-// outrankCount from the seven scores: NaN on either side never counts.
-Real outranking(const Scores& scores, std::size_t reference) {
-  Real count = 0.0;
-  for (std::size_t c = 0; c < categories; ++c) {
-    if (c != reference && scores[c] < scores[reference]) {
-      count = count + 1.0;
-    }
-  }
-  return count;
+  return static_cast<std::uint32_t>(referenceScoreIndex(trueCategory, categories));
 }
 
 // ---- The lane kernel, compiled once per instruction set ----
@@ -302,7 +291,7 @@ Real planFitness(const ObjectivePlan& plan, std::span<const Real> weights) {
   }
   Real total = 0.0;
   for (const ObjectiveRow& row : plan.rows) {
-    total = total + row.multiplicity * outranking(sums[row.node], row.reference);
+    total = total + row.multiplicity * countBelowReference(sums[row.node], row.reference);
   }
   return total;
 }

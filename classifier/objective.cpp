@@ -21,16 +21,18 @@ Real outrankCount(std::span<const Real> weights, const Case& labelled) {
   if (scores.empty()) {
     throw Failure(noLeadingScores);
   }
-  // The reference is the score of the true category, or the last score when
-  // the category lies beyond them.
-  const std::size_t reference =
-      static_cast<std::size_t>(trueCategory) < scores.size() ? static_cast<std::size_t>(trueCategory) - 1
-                                                             : scores.size() - 1;
-  const Real referenceScore = scores[reference];
+  return countBelowReference(scores, referenceScoreIndex(trueCategory, scores.size()));
+}
+
+std::size_t referenceScoreIndex(Integer trueCategory, std::size_t scoreCount) {
+  const auto category = static_cast<std::size_t>(trueCategory);
+  return category < scoreCount ? category - 1 : scoreCount - 1;
+}
+
+Real countBelowReference(std::span<const Real> scores, std::size_t reference) {
   Real count = 0.0;
   for (std::size_t k = 0; k < scores.size(); ++k) {
-    // NaN on either side compares false and so is never counted.
-    if (k != reference && scores[k] < referenceScore) {
+    if (k != reference && scores[k] < scores[reference]) {
       count = count + 1.0;
     }
   }
