@@ -3,15 +3,15 @@
 
 #include <vector>
 
-#include "case_table.h"
-#include "fast_objective.h"
-#include "fast_streams.h"
-#include "fast_swarm.h"
-#include "generation.h"
-#include "objective.h"
-#include "random_streams.h"
-#include "swarm_driver.h"
-#include "swarm_init.h"
+#include "model/f_cases.h"
+#include "model/objective.h"
+#include "random/random_streams.h"
+#include "swarm/fast_objective.h"
+#include "swarm/fast_streams.h"
+#include "swarm/fast_swarm.h"
+#include "swarm/generation.h"
+#include "swarm/swarm_driver.h"
+#include "swarm/swarm_init.h"
 
 namespace classifier {
 namespace {

@@ -2,7 +2,7 @@
 """The same search in pyswarms, for the wall-time comparison in bench/README.md.
 
 40 particles, 1000 iterations, minimising the outranking count over the 50
-training cases (read from classifier/case_rows.h). The update is
+training cases (read from classifier/model/case_rows.h). The update is
 v' = 0.73 v + 1.46 r1 (pbest - x) + 1.46 r2 (gbest - x), velocities clamped to
 +-21.9: the program's 0.73 * cap(v + 2 r1 (pbest - x) + 2 r2 (gbest - x)).
 Only pyswarms' public API is used; the objective is vectorised with numpy.
@@ -14,7 +14,7 @@ import time
 import numpy as np
 import pyswarms as ps
 
-TABLE = pathlib.Path(__file__).resolve().parent.parent / "classifier" / "case_rows.h"
+TABLE = pathlib.Path(__file__).resolve().parent.parent / "classifier" / "model" / "case_rows.h"
 ROW = re.compile(r"\{\{([^}]*)\},\s*([0-9]+)\}")
 
 
