@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstddef>
+
+#include "program/write_all.h"
 
 namespace classifier {
 
@@ -20,20 +21,6 @@ std::size_t pendingLength = 0;
 
 bool lineBuffered = false;
 int firstWriteError = 0;
-
-// Async-signal-safe: write(2) only. Returns 0 or the failing errno.
-int writeAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
 
 class InterruptsBlocked {
  public:
@@ -51,18 +38,21 @@ class InterruptsBlocked {
   sigset_t saved_;
 };
 
-void flushPendingLocked() {
-  if (pendingLength == 0) return;
-  const int error = writeAll(STDOUT_FILENO, pending.data(), pendingLength);
+void writeNow(std::string_view text) {
+  const int error = writeAll(STDOUT_FILENO, text);
+  if (firstWriteError == 0) firstWriteError = error;
+}
+
+// Call with SIGINT blocked.
+void flushPending() {
+  writeNow({pending.data(), pendingLength});
   pendingLength = 0;
-  if (error != 0 && firstWriteError == 0) firstWriteError = error;
 }
 
 // Flush what is pending, then end the process by the same signal. Standard
 // error is written unbuffered, so it holds nothing to flush.
 void onInterrupt(int signalNumber) {
-  writeAll(STDOUT_FILENO, pending.data(), pendingLength);
-  pendingLength = 0;
+  flushPending();
   ::signal(signalNumber, SIG_DFL);
   sigset_t interrupt;
   sigemptyset(&interrupt);
@@ -75,7 +65,9 @@ void onInterrupt(int signalNumber) {
 
 void startStandardOutput() {
   lineBuffered = ::isatty(STDOUT_FILENO) == 1;
+  // Ignored, these two become errors of write (EPIPE, EFBIG) instead of ending the run unheard.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -86,28 +78,25 @@ void startStandardOutput() {
 void writeStandardOutput(std::string_view text) {
   const InterruptsBlocked blocked;
   if (text.size() > bufferCapacity - pendingLength) {
-    flushPendingLocked();
+    flushPending();
   }
   if (text.size() > bufferCapacity) {
-    const int error = writeAll(STDOUT_FILENO, text.data(), text.size());
-    if (error != 0 && firstWriteError == 0) firstWriteError = error;
+    writeNow(text);
     return;
   }
   text.copy(pending.data() + pendingLength, text.size());
   pendingLength += text.size();
   if (lineBuffered) {
-    flushPendingLocked();
+    flushPending();
   }
 }
 
 int flushStandardOutput() {
   const InterruptsBlocked blocked;
-  flushPendingLocked();
+  flushPending();
   return firstWriteError;
 }
 
-void writeStandardError(std::string_view text) {
-  writeAll(STDERR_FILENO, text.data(), text.size());
-}
+void writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 }  // namespace classifier

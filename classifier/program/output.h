@@ -7,7 +7,7 @@
 namespace classifier {
 
 // Line-buffered on a terminal, block-buffered otherwise; ignores SIGPIPE and
-// installs the SIGINT handler (flush, then die by SIGINT). Call once.
+// SIGXFSZ and installs the SIGINT handler (flush, then die by SIGINT). Call once.
 void startStandardOutput();
 
 // Appends whole text; on a terminal, writes it at once.

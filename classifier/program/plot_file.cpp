@@ -8,6 +8,7 @@
 
 #include "base/failure.h"
 #include "model/category_scores.h"
+#include "program/write_all.h"
 #include "random/generator.h"
 #include "text/text_form.h"
 
@@ -52,18 +53,9 @@ void writePlotFile(const char* path, std::string_view text) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) failOn(path, "open", errno);
 
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int writeError = errno;
-      ::close(fd);
-      failOn(path, "write", writeError);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  if (const int error = writeAll(fd, text); error != 0) {
+    ::close(fd);
+    failOn(path, "write", error);
   }
   if (::close(fd) != 0) failOn(path, "close", errno);
 }

@@ -31,6 +31,13 @@ void run() {
   writePlotFile(plotFileName, showResults(bestGuy, fCasesTest()));
 }
 
+// Gives the exit status of a failed run.
+int reportFailure(std::string_view name, std::string_view message) {
+  flushStandardOutput();
+  writeStandardError(std::string(name) + ": " + std::string(message) + "\n");
+  return 1;
+}
+
 }  // namespace
 
 std::string_view programName(const char* argv0) {
@@ -38,12 +45,6 @@ std::string_view programName(const char* argv0) {
   const std::string_view path(argv0);
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-int reportFailure(std::string_view name, std::string_view message) {
-  flushStandardOutput();
-  writeStandardError(std::string(name) + ": " + std::string(message) + "\n");
-  return 1;
 }
 
 int runProgram(const char* argv0) {

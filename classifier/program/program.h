@@ -1,17 +1,12 @@
 // The whole run: the two report lines, the plot file, the exit status.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace classifier {
 
 // The part of argv[0] after its last "/", or all of it.
 std::string_view programName(const char* argv0);
-
-// Flushes standard output, writes "NAME: MESSAGE\n" to standard error and
-// gives the failure status 1.
-int reportFailure(std::string_view name, std::string_view message);
 
 // Runs the program; returns the exit status.
 int runProgram(const char* argv0);

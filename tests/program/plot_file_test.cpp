@@ -1,6 +1,5 @@
 #include "program/plot_file.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +7,12 @@
 #include <filesystem>
 
 #include "model/f_cases.h"
-#include "support/process_runner.h"
+#include "support/files.h"
 #include "support/test_support.h"
 
 namespace classifier {
 namespace {
 
-using ::testing::StartsWith;
 using namespace testing_support;
 
 // Block 1 of -1.0 makes category 2 the least score of every case that has a
@@ -68,13 +66,19 @@ TEST(plot_file, writesTheTextWholeAndCutsLongerOldContents) {
 }
 
 TEST(plot_file, newFileIsReadableAndWritableByAllLessTheUmask) {
-  TemporaryDirectory here;
-  const mode_t saved = ::umask(027);
-  writePlotFile(here.file("plot.dat").c_str(), "x\n");
-  ::umask(saved);
-  struct stat status {};
-  ASSERT_EQ(::stat(here.file("plot.dat").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  struct Row {
+    mode_t mask;
+    mode_t mode;
+  };
+  for (const Row& row : {Row{0, 0666}, Row{002, 0664}, Row{027, 0640}}) {
+    TemporaryDirectory here;
+    const mode_t saved = ::umask(row.mask);
+    writePlotFile(here.file("plot.dat").c_str(), "x\n");
+    ::umask(saved);
+    struct stat status {};
+    ASSERT_EQ(::stat(here.file("plot.dat").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, row.mode) << "umask " << std::oct << row.mask;
+  }
 }
 
 TEST(plot_file, failuresNameTheFileTheOperationAndTheError) {

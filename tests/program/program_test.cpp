@@ -1,66 +1,23 @@
 #include "program/program.h"
 
-#include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <string>
 
-#include "program/output.h"
+#include "support/files.h"
 #include "support/process_runner.h"
 
 namespace classifier {
 namespace {
 
-using ::testing::MatchesRegex;
 using namespace testing_support;
 
-constexpr const char* reportPattern =
-    "Train Hits -> \\([0-9]+,50\\)\nTest Hits -> \\([0-9]+,51\\)\n";
-
-struct ForkedChild {
-  std::string standardOutput;
-  std::string standardError;
-  int waitStatus;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
-// Runs `body` in a forked child whose standard output and error are pipes.
-template <typename Body>
-ForkedChild inForkedChild(Body body) {
-  int out[2];
-  int err[2];
-  EXPECT_EQ(::pipe(out), 0);
-  EXPECT_EQ(::pipe(err), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    body();
-    ::_exit(99);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ForkedChild result{drain(out[0]), drain(err[0]), 0};
-  ::waitpid(child, &result.waitStatus, 0);
-  return result;
-}
-
-TEST(program, nameIsTheLastPathComponent) {
+TEST(program_name, isTheLastPathComponent) {
   EXPECT_EQ(programName("/usr/local/bin/pso-classifier"), "pso-classifier");
   EXPECT_EQ(programName("./build/tool"), "tool");
   EXPECT_EQ(programName("plain"), "plain");
@@ -68,190 +25,150 @@ TEST(program, nameIsTheLastPathComponent) {
   EXPECT_EQ(programName(nullptr), "pso-classifier");
 }
 
-TEST(program, failureFlushesStandardOutputThenReportsWithStatusOne) {
-  const ForkedChild child = inForkedChild([] {
-    startStandardOutput();
-    writeStandardOutput("Train Hits -> (1,2)\n");
-    ::_exit(reportFailure("tool", "it broke"));
-  });
-  EXPECT_EQ(child.standardOutput, "Train Hits -> (1,2)\n");
-  EXPECT_EQ(child.standardError, "tool: it broke\n");
-  ASSERT_TRUE(WIFEXITED(child.waitStatus));
-  EXPECT_EQ(WEXITSTATUS(child.waitStatus), 1);
+void expectResult(const ChildResult& actual, const ChildResult& expected) {
+  EXPECT_EQ(actual.standardOutput, expected.standardOutput);
+  EXPECT_EQ(actual.standardError, expected.standardError);
+  EXPECT_EQ(actual.ending, expected.ending);
 }
 
-TEST(program, interruptFlushesPendingOutputAndEndsBySigint) {
-  const ForkedChild child = inForkedChild([] {
-    startStandardOutput();
-    writeStandardOutput("Train Hits -> (1,2)\n");
-    ::raise(SIGINT);
-  });
-  EXPECT_EQ(child.standardOutput, "Train Hits -> (1,2)\n");
-  EXPECT_EQ(child.standardError, "");
-  ASSERT_TRUE(WIFSIGNALED(child.waitStatus));
-  EXPECT_EQ(WTERMSIG(child.waitStatus), SIGINT);
+// The program as a process, in a directory of its own.
+class program : public ::testing::Test {
+ protected:
+  const TemporaryDirectory here;
+  const std::string plotPath = here.file("tognuplot.dat");
+  const std::string report = readFile(PSO_TEST_DATA_DIR "/expected-report.txt");
+  const std::string plot = readFile(PSO_TEST_DATA_DIR "/expected-tognuplot.dat");
+};
+
+TEST_F(program, reportsTheTrainedFiguresAndWritesTheKnownPlotFile) {
+  expectResult(runChild({.directory = here.path()}), {report, "", exited(0)});
+  EXPECT_EQ(readFile(plotPath), plot);
 }
 
-TEST(program, runPrintsTwoReportLinesAndNothingElse) {
-  TemporaryDirectory here;
-  const ChildResult first = runChild(in(here));
-  EXPECT_TRUE(first.exitedWith(0));
-  EXPECT_THAT(first.standardOutput, MatchesRegex(reportPattern));
-  EXPECT_EQ(first.standardError, "");
-
-  // Arguments are ignored, and every run is the same.
-  const ChildResult withArguments =
-      runChild(in(here).withArguments({PSO_CLASSIFIER_EXE, "--help", "-x", "tognuplot.dat"}));
-  EXPECT_TRUE(withArguments.exitedWith(0));
-  EXPECT_EQ(withArguments.standardOutput, first.standardOutput);
-  EXPECT_EQ(withArguments.standardError, "");
+TEST_F(program, argumentsAndAnOldPlotFileChangeNothing) {
+  writeFile(plotPath, std::string(20000, '#'));
+  expectResult(runChild({.directory = here.path(), .arguments = {"--help", "-x", "tognuplot.dat"}}),
+               {report, "", exited(0)});
+  EXPECT_EQ(readFile(plotPath), plot);
 }
 
-TEST(program, reportToAFileIsExactlyTwoLines) {
-  TemporaryDirectory here;
-  const ChildResult result = runChild(in(here).withOutputTo(here.file("report.txt")));
-  EXPECT_TRUE(result.exitedWith(0));
-  EXPECT_THAT(readFile(here.file("report.txt")), MatchesRegex(reportPattern));
+TEST_F(program, reportToAFileIsExactlyTwoLines) {
+  const std::string path = here.file("report.txt");
+  expectResult(runChild({.directory = here.path(), .output = Output::file, .outputPath = path}),
+               {"", "", exited(0)});
+  EXPECT_EQ(readFile(path), report);
 }
 
-TEST(program, readerThatHasGoneIsNoFailure) {
-  TemporaryDirectory here;
-  const ChildResult result = runChild(in(here).withOutputReaderGone());
-  EXPECT_TRUE(result.exitedWith(0));
-  EXPECT_EQ(result.standardError, "");
+TEST_F(program, readerThatHasGoneIsNoFailure) {
+  expectResult(runChild({.directory = here.path(), .output = Output::pipeWithoutReader}),
+               {"", "", exited(0)});
+  EXPECT_EQ(readFile(plotPath), plot);
 }
 
-TEST(program, reportLostToAFullDeviceIsAFailure) {
-  TemporaryDirectory here;
-  const ChildResult result = runChild(in(here).withOutputTo("/dev/full"));
-  EXPECT_TRUE(result.exitedWith(1));
-  EXPECT_EQ(
-      result.standardError,
-      "pso-classifier: standard output: write: resource exhausted (No space left on device)\n");
+TEST_F(program, reportLostToAFullDeviceIsAFailure) {
+  expectResult(
+      runChild({.directory = here.path(), .output = Output::file, .outputPath = "/dev/full"}),
+      {"", "pso-classifier: standard output: write: resource exhausted (No space left on device)\n",
+       exited(1)});
+  EXPECT_EQ(readFile(plotPath), plot);
 }
 
-// The plot file of a normal run: 51 lines of two plain coordinates each.
-void expectPlotFile(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    ++count;
-    EXPECT_THAT(line, MatchesRegex("[0-9]\\.[0-9]+ [0-9]\\.[0-9]+")) << "line " << count;
-    std::istringstream fields(line);
-    double predicted = 0.0;
-    double actual = 0.0;
-    fields >> predicted >> actual;
-    for (double coordinate : {predicted, actual}) {
-      EXPECT_TRUE(coordinate >= 0.9 && coordinate <= 7.1) << line;
-    }
-  }
-  EXPECT_EQ(count, 51);
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n');
-}
-
-// The trained figures, pinned so that any change to the search shows.
-TEST(program, reportsTheTrainedFiguresAndWritesTheKnownPlotFile) {
-  TemporaryDirectory here;
-  const ChildResult result = runChild(in(here));
-  EXPECT_TRUE(result.exitedWith(0));
-  EXPECT_EQ(result.standardOutput, "Train Hits -> (50,50)\nTest Hits -> (38,51)\n");
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(readFile(here.file("tognuplot.dat")),
-            readFile(PSO_TEST_DATA_DIR "/expected-tognuplot.dat"));
-}
-
-TEST(program, writesThePlotFileTheSameOnEveryRun) {
-  TemporaryDirectory here;
-  ASSERT_TRUE(runChild(in(here)).exitedWith(0));
-  const std::string plot = readFile(here.file("tognuplot.dat"));
-  expectPlotFile(plot);
-
-  // A longer old file is cut to the new text; arguments change nothing.
-  writeFile(here.file("tognuplot.dat"), std::string(20000, '#'));
-  ASSERT_TRUE(runChild(in(here).withArguments({PSO_CLASSIFIER_EXE, "extra"})).exitedWith(0));
-  EXPECT_EQ(readFile(here.file("tognuplot.dat")), plot);
-}
-
-TEST(program, plotFileFaultsComeAfterBothReportLines) {
+TEST_F(program, plotFileFaultsComeAfterBothReportLines) {
   struct Row {
     const char* name;
-    void (*prepare)(const TemporaryDirectory&);
-    const char* message;
+    void (*prepare)(const std::string& path, ChildRun& run);
+    const char* error;
   };
   const Row rows[] = {
       {"a directory in its place",
-       [](const TemporaryDirectory& here) {
-         std::filesystem::create_directory(here.file("tognuplot.dat"));
-       },
-       "pso-classifier: tognuplot.dat: open: inappropriate type (Is a directory)\n"},
+       [](const std::string& path, ChildRun&) { std::filesystem::create_directory(path); },
+       "open: inappropriate type (Is a directory)"},
       {"a link to a full device",
-       [](const TemporaryDirectory& here) {
-         std::filesystem::create_symlink("/dev/full", here.file("tognuplot.dat"));
+       [](const std::string& path, ChildRun&) {
+         std::filesystem::create_symlink("/dev/full", path);
        },
-       "pso-classifier: tognuplot.dat: write: resource exhausted (No space left on device)\n"},
+       "write: resource exhausted (No space left on device)"},
+      // The first write is cut short; the second raises SIGXFSZ.
+      {"a file-size limit", [](const std::string&, ChildRun& run) { run.fileSizeLimit = 1024; },
+       "write: resource exhausted (File too large)"},
   };
   for (const Row& row : rows) {
-    TemporaryDirectory here;
-    row.prepare(here);
-    const ChildResult result = runChild(in(here));
-    EXPECT_TRUE(result.exitedWith(1)) << row.name;
-    EXPECT_THAT(result.standardOutput, MatchesRegex(reportPattern)) << row.name;
-    EXPECT_EQ(result.standardError, row.message) << row.name;
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(plotPath);
+    ChildRun run{.directory = here.path()};
+    row.prepare(plotPath, run);
+    const std::string message = std::string("pso-classifier: tognuplot.dat: ") + row.error + "\n";
+    expectResult(runChild(run), {report, message, exited(1)});
+    run.errorJoinsOutput = true;
+    expectResult(runChild(run), {report + message, "", exited(1)});
   }
 }
 
-TEST(program, directoryWithoutWritePermission) {
-  TemporaryDirectory here;
-  // A copy in the directory itself, which that user can reach wherever the
-  // build tree lies.
-  const std::string program = here.file("pso-classifier");
-  std::filesystem::copy_file(PSO_CLASSIFIER_EXE, program);
-  std::filesystem::permissions(here.path(), std::filesystem::perms(0555));
-  ChildRun run = in(here);
-  run.startedAs(program);
+// The mark that this build leaves at close also shows that the report waits for it.
+TEST_F(program, errorOfCloseIsAFailure) {
+  const std::string message =
+      "failing-close: tognuplot.dat: close: resource exhausted (No space left on device)\n";
+  expectResult(runChild({.directory = here.path(),
+                         .executable = PSO_FAILING_CLOSE_EXE,
+                         .errorJoinsOutput = true}),
+               {"[close]\n" + report + message, "", exited(1)});
+}
+
+TEST_F(program, directoryWithoutWritePermission) {
+  // A copy in the directory itself, which another user can reach wherever the build tree lies.
+  ChildRun run{.directory = here.path(), .executable = here.file("pso-classifier")};
+  std::filesystem::copy_file(PSO_CLASSIFIER_EXE, run.executable);
+  for (const std::string& path : {run.executable, run.directory}) {
+    std::filesystem::permissions(path, std::filesystem::perms(0555));
+  }
   // Root writes anywhere: run the program as an unprivileged user instead.
   if (::geteuid() == 0) run.user = 65534;
   const ChildResult result = runChild(run);
-  if (result.exitedWith(125)) GTEST_SKIP() << "cannot switch to an unprivileged user here";
-  EXPECT_TRUE(result.exitedWith(1));
-  EXPECT_THAT(result.standardOutput, MatchesRegex(reportPattern));
-  EXPECT_EQ(result.standardError,
-            "pso-classifier: tognuplot.dat: open: permission denied (Permission denied)\n");
-}
-
-TEST(program, plotFileIsWrittenWhateverBecomesOfTheReport) {
-  for (const bool readerGone : {true, false}) {
-    TemporaryDirectory here;
-    ChildRun run = in(here);
-    if (readerGone) {
-      run.withOutputReaderGone();
-    } else {
-      run.withOutputTo("/dev/full");
-    }
-    runChild(run);
-    expectPlotFile(readFile(here.file("tognuplot.dat")));
+  if (result.ending == exited(cannotSwitchUser)) {
+    GTEST_SKIP() << "cannot switch to an unprivileged user here";
   }
+  expectResult(
+      result,
+      {report, "pso-classifier: tognuplot.dat: open: permission denied (Permission denied)\n",
+       exited(1)});
 }
 
-TEST(program, messagesUseTheNameTheProgramWasStartedBy) {
-  TemporaryDirectory here;
+TEST_F(program, messagesUseTheNameTheProgramWasStartedBy) {
   std::filesystem::create_symlink(PSO_CLASSIFIER_EXE, here.file("renamed-tool"));
-  std::filesystem::create_directory(here.file("tognuplot.dat"));
-  const ChildResult result = runChild(in(here).startedAs(here.file("renamed-tool")));
-  EXPECT_TRUE(result.exitedWith(1));
-  EXPECT_THAT(result.standardError, ::testing::StartsWith("renamed-tool: tognuplot.dat: open: "));
+  std::filesystem::create_directory(plotPath);
+  expectResult(runChild({.directory = here.path(), .executable = here.file("renamed-tool")}),
+               {report, "renamed-tool: tognuplot.dat: open: inappropriate type (Is a directory)\n",
+                exited(1)});
 }
 
-TEST(program, interruptEndsTheRunBySigint) {
-  TemporaryDirectory here;
-  const ChildResult result = runChild(in(here).interruptedAfter(0));
-  EXPECT_TRUE(result.killedBy(SIGINT));
-  // Whatever had been written is whole lines of the report.
-  EXPECT_THAT(result.standardOutput,
-              MatchesRegex("(Train Hits -> \\([0-9]+,50\\)\n(Test Hits -> \\([0-9]+,51\\)\n)?)?"));
-  EXPECT_EQ(result.standardError, "");
+// A FIFO in the plot file's place holds the program at open, with both report lines made.
+TEST_F(program, heldAtThePlotFile) {
+  struct Row {
+    const char* name;
+    Output output;
+    std::string shownWhileHeld;
+    bool interrupted;
+  };
+  const Row rows[] = {
+      {"pipe, let go", Output::pipe, "", false},
+      {"pipe, interrupted", Output::pipe, "", true},
+      {"terminal, let go", Output::terminal, report, false},
+      {"terminal, interrupted", Output::terminal, report, true},
+  };
+  ASSERT_EQ(::mkfifo(plotPath.c_str(), 0600), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Child child({.directory = here.path(), .output = row.output});
+    child.waitUntilHeld();
+    EXPECT_EQ(child.outputSoFar(row.shownWhileHeld.size()), row.shownWhileHeld);
+    Descriptor reader;
+    if (row.interrupted) {
+      child.send(SIGINT);
+    } else {
+      reader.reset(::open(plotPath.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    expectResult(child.finish(), {report, "", row.interrupted ? killedBy(SIGINT) : exited(0)});
+  }
 }
 
 }  // namespace

@@ -3,151 +3,191 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
-namespace classifier::testing_support {
+#include "support/files.h"
 
+namespace classifier::testing_support {
 namespace {
 
-[[noreturn]] void throwErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
+// Only a broken program uses this up.
+constexpr std::chrono::seconds patience{30};
+
+int checked(int result, const char* what) {
+  if (result < 0) throw std::system_error(errno, std::generic_category(), what);
+  return result;
 }
 
-// In the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void childExec(const ChildRun& run, const std::vector<char*>& argv, int outFd,
-                            int errFd) {
-  if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
-  if (::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0) ::_exit(126);
-  const int devNull = ::open("/dev/null", O_RDONLY);
-  if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
-  if (run.user) {
-    const gid_t group = static_cast<gid_t>(*run.user);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(*run.user) != 0) {
-      ::_exit(125);
+template <typename Reached>
+void waitFor(const std::string& state, Reached reached) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!reached()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("gave up waiting for " + state);
     }
+    ::poll(nullptr, 0, 1);
   }
-  // Start from the dispositions a shell would give.
-  ::signal(SIGPIPE, SIG_DFL);
-  ::signal(SIGINT, SIG_DFL);
-  ::execv(run.executable.c_str(), argv.data());
-  ::_exit(127);
 }
 
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+// Appends what can be read without waiting. Returns whether the writers have all gone.
+bool readAvailable(const Descriptor& from, std::string& text) {
+  if (from.get() < 0) return true;
+  pollfd readable{from.get(), POLLIN, 0};
+  while (checked(::poll(&readable, 1, 0), "poll") > 0) {
+    char buffer[4096];
+    // A terminal ends with EIO where a pipe ends with 0.
+    const ssize_t got = ::read(from.get(), buffer, sizeof buffer);
+    if (got <= 0) return true;
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  return text;
+  return false;
+}
+
+void openPipe(Descriptor& reader, Descriptor& writer) {
+  int ends[2];
+  checked(::pipe2(ends, O_CLOEXEC), "pipe");
+  reader.reset(ends[0]);
+  writer.reset(ends[1]);
+}
+
+// Raw, so that line feeds arrive as they were written.
+void openTerminal(Descriptor& reader, Descriptor& writer) {
+  constexpr int flags = O_RDWR | O_NOCTTY | O_CLOEXEC;
+  reader.reset(checked(::posix_openpt(flags), "posix_openpt"));
+  checked(::grantpt(reader.get()), "grantpt");
+  checked(::unlockpt(reader.get()), "unlockpt");
+  writer.reset(checked(::open(::ptsname(reader.get()), flags), "open terminal"));
+  termios modes{};
+  checked(::tcgetattr(writer.get(), &modes), "tcgetattr");
+  ::cfmakeraw(&modes);
+  checked(::tcsetattr(writer.get(), TCSANOW, &modes), "tcsetattr");
+}
+
+void openOutput(const ChildRun& run, Descriptor& reader, Descriptor& writer) {
+  switch (run.output) {
+    case Output::pipe:
+      return openPipe(reader, writer);
+    case Output::pipeWithoutReader:
+      openPipe(reader, writer);
+      return reader.reset();  // before the fork, so that no process holds a reader
+    case Output::terminal:
+      return openTerminal(reader, writer);
+    case Output::file:
+      return writer.reset(
+          checked(::open(run.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
+                  "open output"));
+  }
+}
+
+// As a terminal's shell would leave them, however the tests themselves were started.
+void resetSignals() {
+  for (const int signalNumber : {SIGINT, SIGPIPE, SIGXFSZ}) ::signal(signalNumber, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void becomeProgram(const ChildRun& run, char* const* argv, int outFd, int errFd) {
+  constexpr int cannotStart = 127;
+  if (::chdir(run.directory.c_str()) != 0 || ::dup2(outFd, STDOUT_FILENO) < 0 ||
+      ::dup2(errFd, STDERR_FILENO) < 0) {
+    ::_exit(cannotStart);
+  }
+  if (run.fileSizeLimit) {
+    const rlimit limit{*run.fileSizeLimit, *run.fileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(cannotStart);
+  }
+  if (run.user &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(*run.user) != 0 || ::setuid(*run.user) != 0)) {
+    ::_exit(cannotSwitchUser);
+  }
+  resetSignals();
+  ::execv(argv[0], argv);
+  ::_exit(cannotStart);
 }
 
 }  // namespace
 
-bool ChildResult::exitedWith(int status) const {
-  return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == status;
+std::string exited(int status) { return "status " + std::to_string(status); }
+
+std::string killedBy(int signalNumber) { return "signal " + std::to_string(signalNumber); }
+
+void Descriptor::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
 }
 
-bool ChildResult::killedBy(int signalNumber) const {
-  return WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signalNumber;
-}
-
-ChildResult runChild(const ChildRun& run) {
-  std::vector<std::string> arguments = run.arguments;
-  if (arguments.empty()) arguments.push_back(run.executable);
+Child::Child(const ChildRun& run) {
+  std::vector<std::string> words = run.arguments;
+  words.insert(words.begin(), run.executable);
   std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  int outPipe[2] = {-1, -1};
-  int errPipe[2];
-  if (::pipe2(errPipe, O_CLOEXEC) != 0) throwErrno("pipe");
-  int childOut = -1;
-  if (run.standardOutputPath) {
-    childOut =
-        ::open(run.standardOutputPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (childOut < 0) throwErrno("open " + *run.standardOutputPath);
-  } else {
-    if (::pipe2(outPipe, O_CLOEXEC) != 0) throwErrno("pipe");
-    childOut = outPipe[1];
-    if (run.standardOutputReaderGone) {
-      ::close(outPipe[0]);  // before the fork, so no process holds a reader
-      outPipe[0] = -1;
-    }
+  Descriptor childOutput;
+  Descriptor childError;
+  Descriptor execSeen;
+  Descriptor closedByExec;
+  openOutput(run, output_, childOutput);
+  openPipe(error_, childError);
+  openPipe(execSeen, closedByExec);
+
+  pid_ = checked(::fork(), "fork");
+  if (pid_ == 0) {
+    becomeProgram(run, argv.data(), childOutput.get(),
+                  run.errorJoinsOutput ? childOutput.get() : childError.get());
   }
-
-  const pid_t child = ::fork();
-  if (child < 0) throwErrno("fork");
-  if (child == 0) childExec(run, argv, childOut, errPipe[1]);
-
-  ::close(childOut);
-  ::close(errPipe[1]);
-  if (run.interruptAfterMilliseconds >= 0) {
-    ::poll(nullptr, 0, run.interruptAfterMilliseconds);
-    ::kill(child, SIGINT);
-  }
-
-  ChildResult result;
-  if (outPipe[0] >= 0) {
-    // The outputs are small; the child cannot block on a full stderr pipe
-    // before it has finished writing stdout.
-    result.standardOutput = drain(outPipe[0]);
-    ::close(outPipe[0]);
-  }
-  result.standardError = drain(errPipe[0]);
-  ::close(errPipe[0]);
-  while (::waitpid(child, &result.waitStatus, 0) < 0) {
-    if (errno != EINTR) throwErrno("waitpid");
-  }
-  return result;
+  closedByExec.reset();
+  std::string nothing;
+  waitFor("exec", [&] { return readAvailable(execSeen, nothing); });
 }
 
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pso-classifier-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throwErrno("mkdtemp");
-  path_ = pattern;
+Child::~Child() {
+  if (pid_ < 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
 }
 
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
+void Child::waitUntilHeld() const {
+  waitFor("the program to be held", [this] {
+    // "pid (name) state ..."
+    const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+    const char state = stat.at(stat.rfind(')') + 2);
+    if (state == 'Z') throw std::runtime_error("the program ended without being held");
+    return state == 'S';
+  });
 }
 
-ChildRun in(const TemporaryDirectory& directory) {
-  ChildRun run;
-  run.directory = directory.path();
-  return run;
+std::string Child::outputSoFar(std::size_t least) {
+  waitFor(std::to_string(least) + " bytes of output", [&] {
+    return readAvailable(output_, result_.standardOutput) || result_.standardOutput.size() >= least;
+  });
+  return result_.standardOutput;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
+void Child::send(int signalNumber) const { checked(::kill(pid_, signalNumber), "kill"); }
+
+ChildResult Child::finish() {
+  waitFor("the program to end", [this] {
+    const bool outputEnded = readAvailable(output_, result_.standardOutput);
+    return readAvailable(error_, result_.standardError) && outputEnded;
+  });
+  int status = 0;
+  checked(::waitpid(pid_, &status, 0), "waitpid");
+  pid_ = -1;
+  result_.ending = WIFEXITED(status) ? exited(WEXITSTATUS(status)) : killedBy(WTERMSIG(status));
+  return result_;
 }
 
-void writeFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
+ChildResult runChild(const ChildRun& run) { return Child(run).finish(); }
 
 }  // namespace classifier::testing_support

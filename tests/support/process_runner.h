@@ -1,80 +1,81 @@
-// Starts the program as a child process, the way a user would, and collects
-// what it leaves behind.
+// Starts the program as a child process, the way a user would, and collects what it leaves
+// behind. Every wait is for a state; one that is not reached in good time throws.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace classifier::testing_support {
 
-struct ChildRun {
-  std::string executable = PSO_CLASSIFIER_EXE;
-  std::vector<std::string> arguments;  // argv[0] first; the executable path when empty
-  std::string directory;               // working directory of the child
-  // Standard output: captured through a pipe unless one of these is set.
-  std::optional<std::string> standardOutputPath;  // opened for writing
-  bool standardOutputReaderGone = false;          // a pipe whose reader has closed
-  std::optional<uid_t> user;                      // switch to this user and its group
-  int interruptAfterMilliseconds = -1;            // send SIGINT after this long
+// Where the child's standard output goes.
+enum class Output { pipe, pipeWithoutReader, terminal, file };
 
-  ChildRun& withArguments(std::vector<std::string> argv) {
-    arguments = std::move(argv);
-    return *this;
-  }
-  ChildRun& withOutputTo(std::string path) {
-    standardOutputPath = std::move(path);
-    return *this;
-  }
-  ChildRun& withOutputReaderGone() {
-    standardOutputReaderGone = true;
-    return *this;
-  }
-  ChildRun& startedAs(std::string path) {
-    executable = std::move(path);
-    return *this;
-  }
-  ChildRun& interruptedAfter(int milliseconds) {
-    interruptAfterMilliseconds = milliseconds;
-    return *this;
-  }
+struct ChildRun {
+  std::string directory;
+  std::string executable = PSO_CLASSIFIER_EXE;
+  std::vector<std::string> arguments = {};
+  Output output = Output::pipe;
+  std::string outputPath = {};    // of Output::file
+  bool errorJoinsOutput = false;  // as 2>&1; else standard error is a pipe of its own
+  std::optional<uid_t> user = {};
+  std::optional<rlim_t> fileSizeLimit = {};
 };
 
 struct ChildResult {
   std::string standardOutput;
   std::string standardError;
-  int waitStatus = 0;
+  std::string ending;  // exited(status) or killedBy(signal)
+};
 
-  bool exitedWith(int status) const;
-  bool killedBy(int signalNumber) const;
+std::string exited(int status);
+std::string killedBy(int signalNumber);
+
+// The child's status when ChildRun::user cannot be switched to.
+inline constexpr int cannotSwitchUser = 125;
+
+// Owns a file descriptor; -1 is none.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// A running program; killed if it is still there when the value goes.
+class Child {
+ public:
+  // Returns once the program has been exec'd.
+  explicit Child(const ChildRun& run);
+  ~Child();
+
+  // Until the program sleeps, which it does only when something holds it, such as a FIFO that
+  // nobody has opened for reading.
+  void waitUntilHeld() const;
+  // All that has arrived on standard output, once that is at least `least` bytes.
+  std::string outputSoFar(std::size_t least);
+  void send(int signalNumber) const;
+  // Waits for the end. The result holds the whole output, outputSoFar included.
+  ChildResult finish();
+
+ private:
+  pid_t pid_ = -1;
+  Descriptor output_;
+  Descriptor error_;
+  ChildResult result_;
 };
 
 ChildResult runChild(const ChildRun& run);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the value goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// A run of the program in `directory`, the rest as a user would start it.
-class TemporaryDirectory;
-ChildRun in(const TemporaryDirectory& directory);
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
 
 }  // namespace classifier::testing_support
