@@ -1,151 +1,108 @@
-// The literal functions and their fast paths, side by side.
+// The functions of a run, and how the cost of a generation grows.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/f_cases.h"
 #include "model/objective.h"
+#include "program/plot_file.h"
 #include "random/random_streams.h"
-#include "swarm/fast_objective.h"
-#include "swarm/fast_streams.h"
-#include "swarm/fast_swarm.h"
 #include "swarm/generation.h"
 #include "swarm/swarm_driver.h"
 #include "swarm/swarm_init.h"
+#include "swarm/velocity.h"
 
 namespace classifier {
 namespace {
 
-constexpr std::size_t drawsPerStream = 2 * static_cast<std::size_t>(weightCount);
-constexpr std::size_t runStreams = static_cast<std::size_t>(generationCount + streamOffset) + 1;
-
-// The instruction set of argument `index`; AVX2 only where the processor has it.
-InstructionSet instructionSetOf(benchmark::State& state, int index = 0) {
-  const auto chosen = static_cast<InstructionSet>(state.range(index));
-  if (chosen == InstructionSet::avx2 && bestInstructionSet() != InstructionSet::avx2) {
-    state.SkipWithError("this processor has no AVX2");
-    return InstructionSet::portable;
-  }
-  return chosen;
+void prepareTrainingCases(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(PreparedCases(fCasesTrain()));
 }
+BENCHMARK(prepareTrainingCases);
 
-const std::vector<Particle>& initialSwarm() {
-  static const std::vector<Particle> swarm = makeParticles(particleCount);
-  return swarm;
+void fitnessOfOneParticle(benchmark::State& state) {
+  const PreparedCases cases(fCasesTrain());
+  const Weights weights = makeParticles(1).front().present;
+  for (auto _ : state) benchmark::DoNotOptimize(fitnessFunction(weights, cases));
 }
+BENCHMARK(fitnessOfOneParticle);
 
-void literalFitness(benchmark::State& state) {
-  const Weights& weights = initialSwarm().front().present;
+// What fitnessOfOneParticle would cost without the preparation.
+void outrankCountOfEveryTrainingCase(benchmark::State& state) {
+  const Weights weights = makeParticles(1).front().present;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fitnessFunction(weights, fCasesTrain()));
-  }
-}
-BENCHMARK(literalFitness);
-
-void fastFitnessOfOneVector(benchmark::State& state) {
-  const FastObjective objective = makeFastObjective(fCasesTrain());
-  const Weights& weights = initialSwarm().front().present;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(fastFitness(objective, weights));
-  }
-}
-BENCHMARK(fastFitnessOfOneVector);
-
-// The whole swarm's fitness at once; one item per particle.
-void laneFitnessOfTheSwarm(benchmark::State& state) {
-  const ObjectivePlan plan = *planObjective(fCasesTrain());
-  const LaneSwarm swarm = laneSwarmOf(initialSwarm());
-  const InstructionSet instructionSet = instructionSetOf(state);
-  std::vector<Real> fitness(swarm.laneCount);
-  LaneFitnessScratch scratch;
-  for (auto _ : state) {
-    laneFitness(plan, swarm.positions, swarm.particleCount, fitness, scratch, instructionSet);
-    benchmark::DoNotOptimize(fitness.data());
-  }
-  state.SetItemsProcessed(state.iterations() * particleCount);
-}
-BENCHMARK(laneFitnessOfTheSwarm)
-    ->Arg(static_cast<int>(InstructionSet::portable))
-    ->Arg(static_cast<int>(InstructionSet::avx2));
-
-void literalGeneration(benchmark::State& state) {
-  const UniformStream& stream = *rList().find(3);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(updateParticles(initialSwarm(), fCasesTrain(), stream));
-  }
-}
-BENCHMARK(literalGeneration);
-
-// Generation after generation on one swarm: every one scores and moves all
-// particles, so each costs the same.
-void fastGeneration(benchmark::State& state) {
-  const ObjectivePlan plan = *planObjective(fCasesTrain());
-  const InstructionSet instructionSet = instructionSetOf(state);
-  StreamSupply supply =
-      makeStreamSupply(seedGenerator(randSeed), 0, 4, drawsPerStream, instructionSet);
-  const StreamDraws draws = supplyStream(supply, 3);
-  LaneSwarm swarm = laneSwarmOf(initialSwarm());
-  LaneFitnessScratch scratch;
-  for (auto _ : state) {
-    laneGeneration(swarm, plan, draws, scratch, instructionSet);
-    benchmark::DoNotOptimize(swarm.positions.data());
-  }
-}
-BENCHMARK(fastGeneration)
-    ->Arg(static_cast<int>(InstructionSet::portable))
-    ->Arg(static_cast<int>(InstructionSet::avx2));
-
-// Streams 0 ..= 1002, draws 0 ..= 223 of each: all that a run reads.
-void literalRunStreams(benchmark::State& state) {
-  for (auto _ : state) {
-    const GeneratorChain chain = gl(seedGenerator(randSeed));
-    Real last = 0.0;
-    for (std::size_t k = 0; k < runStreams; ++k) {
-      const UniformStream stream = uniformStream(chain[k], 0.0, 1.0);
-      for (std::size_t d = 0; d < drawsPerStream; ++d) {
-        last = stream[d];
-      }
-    }
-    benchmark::DoNotOptimize(last);
-  }
-}
-BENCHMARK(literalRunStreams)->Unit(benchmark::kMicrosecond);
-
-void fastRunStreams(benchmark::State& state) {
-  const InstructionSet instructionSet = instructionSetOf(state);
-  for (auto _ : state) {
-    StreamSupply supply = makeStreamSupply(seedGenerator(randSeed), particleCount, runStreams,
-                                           drawsPerStream, instructionSet);
-    for (std::size_t k = static_cast<std::size_t>(particleCount); k < runStreams; ++k) {
-      benchmark::DoNotOptimize(supplyStream(supply, k).first);
+    for (const Case& labelled : fCasesTrain()) {
+      benchmark::DoNotOptimize(outrankCount(weights, labelled));
     }
   }
 }
-BENCHMARK(fastRunStreams)
-    ->Arg(static_cast<int>(InstructionSet::portable))
-    ->Arg(static_cast<int>(InstructionSet::avx2))
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(outrankCountOfEveryTrainingCase);
 
-// The program's search: 40 particles, 1000 generations, the training cases.
-void literalSearch(benchmark::State& state) {
+void velocitiesOfOneParticle(benchmark::State& state) {
+  const std::vector<Particle> swarm = makeParticles(2);
+  const Particle particle = evaluateParticle(swarm[0], fCasesTrain());
+  const UniformStream& stream = *rList().find(0);
+  for (auto _ : state) benchmark::DoNotOptimize(calcVelocities(particle, swarm[1].present, stream));
+}
+BENCHMARK(velocitiesOfOneParticle);
+
+void drawsOfOneStream(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(psoSolveLiteral(particleCount, generationCount, fCasesTrain()));
+    const UniformStream stream = uniformStream(seedGenerator(randSeed), 0.0, 1.0);
+    benchmark::DoNotOptimize(stream.first(2 * weightCount).back());
   }
 }
-BENCHMARK(literalSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawsOfOneStream);
 
-// Arguments: the instruction set, and whether settled particles are left alone.
-void fastSearch(benchmark::State& state) {
-  const FastSwarmOptions options{state.range(1) != 0, instructionSetOf(state)};
+void textOfThePlotFile(benchmark::State& state) {
+  const Weights weights = makeParticles(1).front().present;
+  for (auto _ : state) benchmark::DoNotOptimize(showResults(weights, fCasesTest()));
+}
+BENCHMARK(textOfThePlotFile);
+
+// rList keeps its draws, so this leaves out the drawing.
+void wholeSearch(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(psoSolveFast(particleCount, generationCount, fCasesTrain(), options));
+    benchmark::DoNotOptimize(psoSolve(particleCount, generationCount, fCasesTrain()));
   }
 }
-BENCHMARK(fastSearch)
-    ->ArgsProduct({{static_cast<int>(InstructionSet::portable),
-                    static_cast<int>(InstructionSet::avx2)},
-                   {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeSearch);
+
+void timeGenerations(benchmark::State& state, Integer particles, const PreparedCases& cases) {
+  // A swarm left to converge would end up timing subnormal arithmetic.
+  constexpr int generationsPerSwarm = 100;
+  const std::vector<Particle> start = makeParticles(particles);
+  const UniformStream& stream = *rList().find(0);
+  while (state.KeepRunningBatch(generationsPerSwarm)) {
+    std::vector<Particle> swarm = start;
+    for (int generation = 0; generation < generationsPerSwarm; ++generation) {
+      swarm = updateParticles(std::move(swarm), cases, stream);
+    }
+    benchmark::DoNotOptimize(swarm.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void generationByParticles(benchmark::State& state) {
+  timeGenerations(state, state.range(0), fCasesTrain());
+}
+BENCHMARK(generationByParticles)->RangeMultiplier(2)->Range(16, 512)->Complexity(benchmark::oN);
+
+// Drawn cases of zeros and ones: copies of the table's would be merged and cost nothing.
+void generationByCases(benchmark::State& state) {
+  const UniformStream stream = uniformStream(seedGenerator(1), 0.0, 1.0);
+  std::vector<Case> cases(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    for (std::size_t i = 0; i < inputCount; ++i) {
+      cases[c].inputs.push_back(stream[c * inputCount + i] < 0.5 ? 0.0 : 1.0);
+    }
+    cases[c].category = {static_cast<Real>(1 + c % categoryCount)};
+  }
+  timeGenerations(state, particleCount, cases);
+}
+BENCHMARK(generationByCases)->RangeMultiplier(2)->Range(64, 2048)->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace classifier

@@ -5,17 +5,32 @@
 namespace classifier {
 namespace {
 
-constexpr std::int64_t largestS1 = firstComponent.modulus - 1;
-constexpr std::int64_t largestS2 = secondComponent.modulus - 1;
+constexpr std::int64_t modulus1 = 2147483563;
+constexpr std::int64_t modulus2 = 2147483399;
+constexpr std::int64_t largestS1 = modulus1 - 1;
+constexpr std::int64_t largestS2 = modulus2 - 1;
 
-std::int64_t multiplyModulo(std::int64_t state, const GeneratorComponent& component) {
-  const std::int64_t high = state / component.quotient;
-  const std::int64_t product =
-      component.multiplier * (state - high * component.quotient) - high * component.remainder;
-  return product < 0 ? product + component.modulus : product;
+// Word by word, each modulo its own modulus. The products have at most 62 bits.
+constexpr Generator multiply(Generator a, Generator b) {
+  return Generator{a.s1 * b.s1 % modulus1, a.s2 * b.s2 % modulus2};
 }
 
+// A step multiplies the state by oneStep, so its powers take several steps at once.
+constexpr Generator oneStep{40014, 40692};
+constexpr Generator twoSteps = multiply(oneStep, oneStep);
+constexpr Generator threeSteps = multiply(twoSteps, oneStep);
+
+// Outputs run from 1 to outputBase. A draw reads three of them as the digits of a number in that
+// base, of which only the low 53 bits count.
+constexpr std::int64_t outputBase = largestS1;
+constexpr std::uint64_t drawBitsMask = (std::uint64_t{1} << 53) - 1;
 constexpr Real twoToThe53 = 9007199254740992.0;
+
+GeneratorStep advance(Generator generator, Generator steps) {
+  const Generator next = multiply(generator, steps);
+  const std::int64_t difference = next.s1 - next.s2;
+  return GeneratorStep{difference < 1 ? difference + outputBase : difference, next};
+}
 
 }  // namespace
 
@@ -27,13 +42,7 @@ Generator seedGenerator(std::int32_t seed) {
   return Generator{cleared % largestS1 + 1, quotient % largestS2 + 1};
 }
 
-GeneratorStep nextStep(Generator generator) {
-  const std::int64_t a = multiplyModulo(generator.s1, firstComponent);
-  const std::int64_t b = multiplyModulo(generator.s2, secondComponent);
-  const std::int64_t difference = a - b;
-  const std::int64_t output = difference < 1 ? difference + outputBase : difference;
-  return GeneratorStep{output, Generator{a, b}};
-}
+GeneratorStep nextStep(Generator generator) { return advance(generator, oneStep); }
 
 std::pair<Generator, Generator> splitGenerator(Generator generator) {
   const Generator stepped = nextStep(generator).next;
@@ -43,13 +52,14 @@ std::pair<Generator, Generator> splitGenerator(Generator generator) {
 }
 
 UniformDraw uniformDraw(Generator generator, Real lo, Real hi) {
-  // The 93-bit value of three outputs; only its low 53 bits matter, so wrapping is harmless.
-  constexpr auto base = static_cast<std::uint64_t>(outputBase);
+  // All three start from the same state, so that none has to wait for another.
+  const GeneratorStep first = advance(generator, oneStep);
+  const GeneratorStep second = advance(generator, twoSteps);
+  const GeneratorStep third = advance(generator, threeSteps);
+  // The number has 93 bits; only the low 53 matter, so wrapping is harmless.
   std::uint64_t value = 0;
-  for (int step = 0; step < 3; ++step) {
-    const GeneratorStep taken = nextStep(generator);
-    value = value * base + static_cast<std::uint64_t>(taken.output - 1);
-    generator = taken.next;
+  for (const std::int64_t output : {first.output, second.output, third.output}) {
+    value = value * outputBase + static_cast<std::uint64_t>(output - 1);
   }
   const Real coefficient = static_cast<Real>(value & drawBitsMask) / twoToThe53;
   if (lo > hi) {
@@ -61,20 +71,23 @@ UniformDraw uniformDraw(Generator generator, Real lo, Real hi) {
   const Real halfWidth = halfHi - halfLo;
   const Real offset = coefficient * halfWidth;
   const Real halfDraw = halfLo + offset;
-  return UniformDraw{2.0 * halfDraw, generator};
+  return UniformDraw{2.0 * halfDraw, third.next};
 }
 
-UniformStream::UniformStream(Generator generator, Real lo, Real hi)
-    : state_(std::make_shared<State>(State{generator, lo, hi, {}})) {}
-
-Real UniformStream::produceThrough(std::size_t index) const {
-  State& state = *state_;
-  while (state.draws.size() <= index) {
-    const UniformDraw draw = uniformDraw(state.next, state.lo, state.hi);
-    state.draws.push_back(draw.value);
-    state.next = draw.next;
+std::span<const Real> UniformStream::first(std::size_t count) const {
+  if (const std::size_t produced = draws_.size(); produced < count) {
+    draws_.resize(count);
+    // Local copies stay in registers through the loop.
+    const Range range = range_;
+    Generator generator = next_;
+    for (Real& value : std::span(draws_).subspan(produced)) {
+      const UniformDraw draw = uniformDraw(generator, range.lo, range.hi);
+      value = draw.value;
+      generator = draw.next;
+    }
+    next_ = generator;
   }
-  return state.draws[index];
+  return std::span(draws_).first(count);
 }
 
 UniformStream uniformStream(Generator generator, Real lo, Real hi) {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -12,39 +12,14 @@
 
 namespace classifier {
 
-// One component of a step: multiplier * state mod modulus, with Schrage's split
-// modulus = multiplier * quotient + remainder, so that for 1 <= state < modulus
-// no intermediate leaves 31 bits.
-struct GeneratorComponent {
-  std::int32_t multiplier;
-  std::int32_t quotient;
-  std::int32_t remainder;
-  std::int32_t modulus;
-};
-
-constexpr bool splitsTheModulus(const GeneratorComponent& component) {
-  return std::int64_t{component.multiplier} * component.quotient + component.remainder ==
-             component.modulus &&
-         component.remainder < component.quotient;
-}
-
-inline constexpr GeneratorComponent firstComponent{40014, 53668, 12211, 2147483563};
-inline constexpr GeneratorComponent secondComponent{40692, 52774, 3791, 2147483399};
-static_assert(splitsTheModulus(firstComponent) && splitsTheModulus(secondComponent));
-
-// Outputs are 1 ..= outputBase; a draw reads three of them as base-outputBase
-// digits, of which only the low 53 bits count.
-inline constexpr std::int32_t outputBase = firstComponent.modulus - 1;
-inline constexpr std::uint64_t drawBitsMask = (std::uint64_t{1} << 53) - 1;
-
 struct Generator {
-  std::int64_t s1;  // 1 ..= 2147483562
-  std::int64_t s2;  // 1 ..= 2147483398
+  std::int64_t s1;  // 1 to 2147483562
+  std::int64_t s2;  // 1 to 2147483398
   friend bool operator==(const Generator&, const Generator&) = default;
 };
 
 struct GeneratorStep {
-  std::int64_t output;  // 1 ..= 2147483562
+  std::int64_t output;  // 1 to 2147483562
   Generator next;
 };
 
@@ -62,35 +37,21 @@ struct UniformDraw {
 UniformDraw uniformDraw(Generator generator, Real lo, Real hi);
 
 // The endless stream of draws of one generator over one range. Reading never
-// consumes: draw i is the same for every reader. Each draw is produced once
-// and kept; copies of a stream share what has been produced.
+// consumes: draw i is the same for every reader. Each draw is produced when it
+// is first read, and kept.
 class UniformStream {
  public:
-  UniformStream(Generator generator, Real lo, Real hi);
+  UniformStream(Generator generator, Real lo, Real hi) : range_{lo, hi}, next_(generator) {}
 
-  Real operator[](std::size_t index) const;
+  // The first `count` draws. The span is valid until the stream is read further.
+  std::span<const Real> first(std::size_t count) const;
+  Real operator[](std::size_t index) const { return first(index + 1).back(); }
 
  private:
-  struct State {
-    Generator next;  // where the first draw not yet produced starts
-    Real lo;
-    Real hi;
-    std::vector<Real> draws;
-  };
-  // Produces the draws up to `index` and returns draw `index`.
-  Real produceThrough(std::size_t index) const;
-
-  std::shared_ptr<State> state_;
+  Range range_;
+  mutable std::vector<Real> draws_;
+  mutable Generator next_;  // where the first draw not yet produced starts
 };
-
-// Inline so that reading a draw already produced is a bounds check and a load.
-inline Real UniformStream::operator[](std::size_t index) const {
-  const std::vector<Real>& draws = state_->draws;
-  if (index < draws.size()) [[likely]] {
-    return draws[index];
-  }
-  return produceThrough(index);
-}
 
 UniformStream uniformStream(Generator generator, Real lo, Real hi);
 

@@ -1,55 +1,33 @@
 #include "random/random_streams.h"
 
-#include <deque>
-#include <optional>
 #include <utility>
 
 namespace classifier {
 
-GeneratorChain::GeneratorChain(Generator first)
-    : made_(std::make_shared<std::vector<Generator>>(1, first)) {}
-
 Generator GeneratorChain::operator[](std::size_t index) const {
-  std::vector<Generator>& made = *made_;
-  while (made.size() <= index) {
-    made.push_back(splitGenerator(made.back()).first);
+  while (made_.size() <= index) {
+    made_.push_back(next_);
+    next_ = splitGenerator(next_).first;
   }
-  return made[index];
+  return made_[index];
 }
 
 GeneratorChain gl(Generator first) { return GeneratorChain(first); }
 
-// A deque, so that pointers handed out stay valid as more streams are made.
-struct StreamList::State {
-  std::optional<GeneratorChain> chain;  // empty for a finite list
-  std::deque<UniformStream> streams;
-};
+StreamList::StreamList(std::optional<GeneratorChain> chain, std::deque<UniformStream> streams)
+    : chain_(std::move(chain)), streams_(std::move(streams)) {}
 
-StreamList StreamList::endless(GeneratorChain chain) {
-  StreamList list;
-  list.state_ = std::make_shared<State>(State{std::move(chain), {}});
-  return list;
-}
+StreamList StreamList::endless(GeneratorChain chain) { return StreamList(std::move(chain), {}); }
 
-StreamList StreamList::finite(std::vector<UniformStream> streams) {
-  StreamList list;
-  list.state_ = std::make_shared<State>(
-      State{std::nullopt, std::deque<UniformStream>(streams.begin(), streams.end())});
-  return list;
+StreamList StreamList::finite(const std::vector<UniformStream>& streams) {
+  return StreamList(std::nullopt, {streams.begin(), streams.end()});
 }
 
 const UniformStream* StreamList::find(std::size_t index) const {
-  State& state = *state_;
-  if (index < state.streams.size()) {
-    return &state.streams[index];
+  while (chain_ && streams_.size() <= index) {
+    streams_.push_back(uniformStream((*chain_)[streams_.size()], 0.0, 1.0));
   }
-  if (!state.chain) {
-    return nullptr;
-  }
-  while (state.streams.size() <= index) {
-    state.streams.push_back(uniformStream((*state.chain)[state.streams.size()], 0.0, 1.0));
-  }
-  return &state.streams[index];
+  return index < streams_.size() ? &streams_[index] : nullptr;
 }
 
 const StreamList& rList() {

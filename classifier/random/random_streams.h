@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "random/generator.h"
@@ -16,11 +17,12 @@ inline constexpr std::int32_t randSeed = 21311;
 // generator k. Endless; each generator is made once and kept.
 class GeneratorChain {
  public:
-  explicit GeneratorChain(Generator first);
+  explicit GeneratorChain(Generator first) : next_(first) {}
   Generator operator[](std::size_t index) const;
 
  private:
-  std::shared_ptr<std::vector<Generator>> made_;
+  mutable std::vector<Generator> made_;
+  mutable Generator next_;
 };
 
 GeneratorChain gl(Generator first);
@@ -30,14 +32,17 @@ GeneratorChain gl(Generator first);
 class StreamList {
  public:
   static StreamList endless(GeneratorChain chain);
-  static StreamList finite(std::vector<UniformStream> streams);
+  static StreamList finite(const std::vector<UniformStream>& streams);
 
   // Stream `index`, or nullptr past the end of a finite list.
   const UniformStream* find(std::size_t index) const;
 
  private:
-  struct State;
-  std::shared_ptr<State> state_;
+  StreamList(std::optional<GeneratorChain> chain, std::deque<UniformStream> streams);
+
+  std::optional<GeneratorChain> chain_;  // none for a finite list
+  // A deque, so that pointers handed out stay valid as more streams are made.
+  mutable std::deque<UniformStream> streams_;
 };
 
 // Stream k is uniformStream(gl(seedGenerator(randSeed))[k], 0.0, 1.0).

@@ -1,9 +1,10 @@
 #include "swarm/generation.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "base/failure.h"
+#include "base/wide_vectors.h"
 #include "model/objective.h"
 #include "swarm/velocity.h"
 
@@ -19,14 +20,14 @@ Ordering comparePs(const Particle& a, const Particle& b) {
   return Ordering::greater;
 }
 
-Particle evaluateParticle(const Particle& particle, std::span<const Case> cases) {
-  const Real score = fitnessFunction(particle.present, cases);
-  // A NaN score compares false and leaves pbest as it was.
-  if (score < particle.pbestFitness) {
-    return Particle{particle.present, score, particle.velocities, particle.present, score};
+Particle evaluateParticle(Particle particle, const PreparedCases& cases) {
+  particle.fitness = fitnessFunction(particle.present, cases);
+  // A NaN on either side compares false and leaves pbest as it was.
+  if (particle.fitness < particle.pbestFitness) {
+    particle.pbest = particle.present;
+    particle.pbestFitness = particle.fitness;
   }
-  return Particle{particle.pbest, particle.pbestFitness, particle.velocities, particle.present,
-                  score};
+  return particle;
 }
 
 Weights getBest(std::span<const Particle> swarm) {
@@ -42,36 +43,32 @@ Weights getBest(std::span<const Particle> swarm) {
   return best->pbest;
 }
 
-Particle moveParticle(const Particle& particle, std::span<const Real> globalBest,
+Particle moveParticle(Particle particle, std::span<const Real> globalBest,
                       const UniformStream& stream) {
-  std::vector<Real> velocities = calcVelocities(particle, globalBest, stream);
-  const std::size_t length = std::min(particle.present.size(), velocities.size());
-  Weights position;
-  position.reserve(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    position.push_back(particle.present[i] + velocities[i]);
-  }
-  return Particle{particle.pbest, particle.pbestFitness, std::move(velocities), std::move(position),
-                  particle.fitness};
+  particle.velocities = calcVelocities(particle, globalBest, stream);
+  // There are never more new velocities than weights, but there may be fewer.
+  particle.present.resize(particle.velocities.size());
+  withWideVectors([&](auto) {
+    for (std::size_t i = 0; i < particle.present.size(); ++i) {
+      particle.present[i] = particle.present[i] + particle.velocities[i];
+    }
+  });
+  return particle;
 }
 
-std::vector<Particle> updateParticles(std::span<const Particle> swarm, std::span<const Case> cases,
+std::vector<Particle> updateParticles(std::vector<Particle> swarm, const PreparedCases& cases,
                                       const UniformStream& stream) {
-  std::vector<Particle> evaluated;
-  evaluated.reserve(swarm.size());
-  for (const Particle& particle : swarm) {
-    evaluated.push_back(evaluateParticle(particle, cases));
+  if (swarm.empty()) {
+    return swarm;
   }
-  if (evaluated.empty()) {
-    return evaluated;
+  for (Particle& particle : swarm) {
+    particle = evaluateParticle(std::move(particle), cases);
   }
-  const Weights globalBest = getBest(evaluated);
-  std::vector<Particle> moved;
-  moved.reserve(evaluated.size());
-  for (const Particle& particle : evaluated) {
-    moved.push_back(moveParticle(particle, globalBest, stream));
+  const Weights globalBest = getBest(swarm);
+  for (Particle& particle : swarm) {
+    particle = moveParticle(std::move(particle), globalBest, stream);
   }
-  return moved;
+  return swarm;
 }
 
 }  // namespace classifier

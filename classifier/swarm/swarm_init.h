@@ -23,8 +23,8 @@ inline constexpr std::array<Range, weightCount> ranges = [] {
 // lo + u * (hi - lo), each operation rounded on its own.
 Real scaleToRange(Real u, Range range);
 
-// The prime-marked makeParticles: n particles, particle k from stream k.
-// Fails when fewer than n streams are left, or n is negative.
+// `count` new particles, particle k from stream k. Fails when there are fewer
+// streams than that, or the count is negative.
 std::vector<Particle> makeParticles_(Integer count, const StreamList& streams);
 // makeParticles_(count, rList()).
 std::vector<Particle> makeParticles(Integer count);

@@ -1,29 +1,35 @@
 #include "swarm/velocity.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "base/wide_vectors.h"
+
 namespace classifier {
 
 Real cap(Real x) {
-  if (x < 0.0) {
-    return x <= -vMax ? -vMax : x;
-  }
-  // Here x is non-negative, -0.0 or NaN; NaN fails the comparison and gives vMax.
-  return x <= vMax ? x : vMax;
-}
-
-Real velocityComponent(Real velocity, Real position, Real personalBest, Real globalBest, Real r1,
-                       Real r2) {
-  const Real towardPersonal = personalBest - position;
-  const Real towardGlobal = globalBest - position;
-  const Real personalTerm = (c1 * r1) * towardPersonal;
-  const Real globalTerm = (c2 * r2) * towardGlobal;
-  const Real sum = (velocity + personalTerm) + globalTerm;
-  return velocityFactor * cap(sum);
+  // NaN fails both comparisons and so gives vMax.
+  const Real atMostMax = x <= vMax ? x : vMax;
+  return x < -vMax ? -vMax : atMostMax;
 }
 
 std::vector<Real> calcVelocities(const Particle& particle, std::span<const Real> globalBest,
                                  const UniformStream& stream) {
-  return calcVelocitiesWith(particle, globalBest,
-                            [&stream](std::size_t index) { return stream[index]; });
+  const std::size_t n = particle.velocities.size();
+  std::vector<Real> next(
+      std::min({n, particle.present.size(), particle.pbest.size(), globalBest.size()}));
+  if (next.empty()) return next;
+  const std::span<const Real> draws = stream.first(n + next.size());
+  withWideVectors([&](auto) {
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      const Real x = particle.present[i];
+      const Real towardPersonal = (c1 * draws[i]) * (particle.pbest[i] - x);
+      const Real towardGlobal = (c2 * draws[n + i]) * (globalBest[i] - x);
+      // The grouping decides the rounding.
+      next[i] = velocityFactor * cap((particle.velocities[i] + towardPersonal) + towardGlobal);
+    }
+  });
+  return next;
 }
 
 }  // namespace classifier

@@ -89,8 +89,10 @@ TEST(generator, splitKeepsOneWordAndStepsTheOther) {
 }
 
 TEST(generator, drawTakesThreeSteps) {
-  const Generator threeOn = nextStep(nextStep(nextStep(seeded).next).next).next;
-  EXPECT_EQ(uniformDraw(seeded, -0.1, 0.1).next, threeOn);
+  for (const Generator from : {seeded, Generator{1, 1}, Generator{2147483562, 2147483398}}) {
+    const Generator threeOn = nextStep(nextStep(nextStep(from).next).next).next;
+    EXPECT_EQ(uniformDraw(from, -0.1, 0.1).next, threeOn) << from.s1 << ", " << from.s2;
+  }
 }
 
 // The first draw of the seeded generator (coefficient 0.20350065261808703) over

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace classifier {
 namespace {
 
 constexpr std::size_t drawsPerStream = 224;
+
+static_assert(!std::is_default_constructible_v<StreamList>);
 
 TEST(random_streams, chainOfFirstHalvesFromTheSeed) {
   const std::vector<Generator> expected = {

@@ -21,7 +21,7 @@ using testing_support::failureOf;
 constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
 
 // Category k + 1 scores k on a case whose only input is input 0, so such a case
-// of category c outranks c - 1 categories.
+// of category c is outranked by c - 1 categories.
 Weights ascendingWeights() {
   Weights weights(weightCount, 0.0);
   for (Integer k = 0; k < categoryCount; ++k) {
@@ -131,6 +131,7 @@ TEST(generation, moveAddsTheNewVelocitiesAndKeepsTheRest) {
   const Particle shortVelocities{present, 5.0, {30.0, 0.0}, present, 6.0};
   EXPECT_EQ(moveParticle(shortVelocities, present, stream).present, (Weights{1.0 + 21.9, 2.0}));
   EXPECT_EQ(moveParticle(particle, Weights{1.0}, stream).present, Weights{1.0 + 21.9});
+  EXPECT_TRUE(moveParticle(particle, {}, stream).present.empty());
 }
 
 TEST(generation, updateScoresAllThenMovesAllTowardOneGlobalBest) {

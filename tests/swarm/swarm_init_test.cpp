@@ -49,7 +49,7 @@ TEST(swarm_init, everyRangeIsMinusTenToTen) {
   }
 }
 
-// Draws 0 .. 111 give the velocities and draws 112 .. 223 the position; nothing
+// Draws 0 to 111 give the velocities and draws 112 to 223 the position; nothing
 // from draw 224 on is part of the particle.
 Particle expectedParticle(const UniformStream& stream) {
   Particle particle{{}, 9.9e100, {}, {}, 9.9e100};
@@ -120,7 +120,7 @@ TEST(swarm_init, tooFewStreamsOrANegativeCountFail) {
   const UniformStream a = uniformStream(Generator{12345, 678}, 0.0, 1.0);
   const StreamList two = StreamList::finite({a, a});
   const std::string tooFew = failureOf([&] { makeParticles_(3, two); });
-  EXPECT_THAT(tooFew, MatchesRegex("swarm/swarm_init\\.cpp:[0-9]+-[0-9]+: "
+  EXPECT_THAT(tooFew, MatchesRegex("classifier/swarm/swarm_init\\.cpp:[0-9]+-[0-9]+: "
                                    "no case of makeParticles' covers its arguments"));
   EXPECT_EQ(failureOf([] { makeParticles_(1, StreamList::finite({})); }), tooFew);
   EXPECT_EQ(failureOf([&] { makeParticles_(-1, two); }), tooFew);
