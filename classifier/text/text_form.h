@@ -10,9 +10,8 @@ namespace classifier {
 
 std::string showInteger(Integer value);
 
-// The shortest digits strictly between the midpoints to the neighbouring
-// doubles (nearer candidate, the rounded-up one on a tie); plain notation for
-// zero and magnitudes in [0.1, 1e7), else d.ddd"e"exp.
+// The digits of shortestDigits: in plain notation for zero and magnitudes in [0.1, 1e7), else as
+// in 1.25e-5.
 std::string showReal(Real value);
 
 std::string showPair(Integer first, Integer second);
