@@ -1,30 +1,41 @@
-# A thin layer over CMake. `make run` builds and runs the program here;
-# `make test` builds and runs every test, then again under ASan and UBSan.
-JOBS := $(shell nproc 2>/dev/null || echo 4)
+# A thin layer over CMake; README.md lists the targets.
 
-.PHONY: run test bench deps clean
+# ON makes warnings errors and the sanitizer run compulsory. CI sets it; a user's newer compiler
+# may well warn about something new.
+STRICT ?= OFF
 
-deps:
+CTEST := ctest --output-on-failure -j $(shell nproc 2>/dev/null || echo 4)
+
+.PHONY: all run test test-portability bench clean
+# The targets share build/.
+.NOTPARALLEL:
+
+all:
 	@tools/ensure-deps
+	@tools/build build -DPSO_WERROR=$(STRICT) -DBUILD_TESTING=OFF
 
-run: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS) --target pso-classifier
-	./build/pso-classifier
+run: all
+	@build/pso-classifier
 
-test: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPSO_WERROR=ON
-	cmake --build build -j $(JOBS)
-	ctest --test-dir build --output-on-failure -j $(JOBS)
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPSO_WERROR=ON -DPSO_SANITIZE=ON
-	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+test:
+	@tools/ensure-deps test
+	@tools/build build -DPSO_WERROR=$(STRICT) -DBUILD_TESTING=ON
+	$(CTEST) --test-dir build
+	@if [ $(STRICT) = ON ] || tools/can-sanitize; then \
+	  tools/build build-sanitize -DPSO_WERROR=$(STRICT) -DPSO_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo && $(CTEST) --test-dir build-sanitize; \
+	else \
+	  echo "skipped the run under ASan and UBSan: the compiler cannot link with them here"; \
+	fi
+
+test-portability:
+	@tools/ensure-deps test portability
+	@tools/test-portability
 
 bench:
 	@tools/ensure-deps bench
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPSO_BENCH=ON
-	cmake --build build -j $(JOBS) --target classifier_bench
-	./build/bench/classifier_bench
+	@tools/build build-bench -DPSO_WERROR=$(STRICT) -DBUILD_TESTING=OFF -DPSO_BENCH=ON
+	build-bench/bench/classifier_bench
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-bench build-clang build-arm64
