@@ -89,7 +89,7 @@ std::optional<Real> countOfRows(std::span<const Real> weights, const PreparedCas
     PerCategory<Vector>* sum = &sums[row.sharedTerms];
     PerCategory<Vector> scores;
     for (std::size_t v = 0; v < std::size(scores); ++v) scores[v] = (*sum)[v];
-    for (const std::size_t t : row.furtherTerms) {
+    for (const std::ptrdiff_t t : row.furtherTerms) {
       ++sum;
       for (std::size_t v = 0; v < std::size(scores); ++v) {
         scores[v] += products[t][v];

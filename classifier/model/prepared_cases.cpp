@@ -19,7 +19,7 @@ bool isRegular(const Case& labelled) {
 
 PreparedCases::PreparedCases(std::span<const Case> cases) : all_(cases) {
   // Sorted by their terms, so that rows which begin alike are neighbours.
-  std::map<std::pair<std::vector<std::size_t>, Integer>, Real> multiplicities;
+  std::map<std::pair<std::vector<std::ptrdiff_t>, Integer>, Real> multiplicities;
   for (const Case& labelled : cases) {
     if (isRegular(labelled) && terms_.size() + inputCount <= maxTerms) {
       multiplicities[{addTerms(labelled.inputs), truncateCategory(labelled.category.front())}] +=
@@ -28,7 +28,7 @@ PreparedCases::PreparedCases(std::span<const Case> cases) : all_(cases) {
       others_.push_back(labelled);
     }
   }
-  std::span<const std::size_t> previous;
+  std::span<const std::ptrdiff_t> previous;
   for (const auto& [key, multiplicity] : multiplicities) {
     const auto& [terms, category] = key;
     const auto firstNew =
@@ -42,14 +42,14 @@ PreparedCases::PreparedCases(std::span<const Case> cases) : all_(cases) {
 }
 
 // The indices of the non-zero inputs' terms, in input order; terms not yet known are added.
-std::vector<std::size_t> PreparedCases::addTerms(std::span<const Real> inputs) {
-  std::vector<std::size_t> indices;
+std::vector<std::ptrdiff_t> PreparedCases::addTerms(std::span<const Real> inputs) {
+  std::vector<std::ptrdiff_t> indices;
   indices.reserve(inputs.size());
   for (std::size_t input = 0; input < inputs.size(); ++input) {
     const Term term{input, inputs[input]};
     if (term.value == 0.0) continue;
     const auto known = std::find(terms_.begin(), terms_.end(), term);
-    indices.push_back(static_cast<std::size_t>(known - terms_.begin()));
+    indices.push_back(known - terms_.begin());
     if (known == terms_.end()) terms_.push_back(term);
   }
   return indices;

@@ -24,8 +24,8 @@ class PreparedCases {
   // order, the first sharedTerms of the row before it, then furtherTerms.
   struct Row {
     std::size_t sharedTerms;
-    std::vector<std::size_t> furtherTerms;  // indices into terms()
-    std::size_t category;                   // counted from 0
+    std::vector<std::ptrdiff_t> furtherTerms;  // indices into terms()
+    std::size_t category;                      // counted from 0
     Real multiplicity;
   };
 
@@ -45,7 +45,7 @@ class PreparedCases {
   std::span<const Case> others() const { return others_; }
 
  private:
-  std::vector<std::size_t> addTerms(std::span<const Real> inputs);
+  std::vector<std::ptrdiff_t> addTerms(std::span<const Real> inputs);
 
   std::span<const Case> all_;
   std::vector<Term> terms_;
