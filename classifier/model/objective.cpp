@@ -81,7 +81,7 @@ std::optional<Real> countOfRows(std::span<const Real> weights, const PreparedCas
     formProducts(term, weights, products[t++]);
   }
 
-  // sums[n] adds up the first n products of the row last scored; the next row starts from one.
+  // sums[n] adds up the first n products of the row last scored, for the next row to start from.
   PerCategory<Vector> sums[inputCount + 1];
   for (Vector& none : sums[0]) none = Vector{};
   Vector counts{};
