@@ -37,6 +37,7 @@ Real sumOfLanes(const Vector& vector) {
 template <typename Vector>
 bool surelyFinite(std::span<const Real> weights) {
   Vector sums{};
+  // Rolled up, the loop spends more instructions on counting than on adding.
 #pragma GCC unroll 14
   for (std::size_t i = 0; i < weightCount; i += laneCount<Vector>) {
     Vector some;
@@ -49,6 +50,7 @@ bool surelyFinite(std::span<const Real> weights) {
 // A real for each category, one to a lane. An eighth lane fills the last vector.
 template <typename Vector>
 using PerCategory = Vector[(categoryCount + 1) / laneCount<Vector>];
+static_assert((categoryCount + 1) % laneCount<FourReals> == 0);
 
 // The eighth lane gets NaN, which is below no score.
 template <typename Vector>

@@ -34,8 +34,9 @@ std::vector<Real> drawn(std::int32_t seed, std::size_t length, Real bound) {
 std::vector<Weights> weightVectors() {
   std::vector<Weights> all;
   for (std::int32_t seed = 0; seed < 60; ++seed) {
-    // Ordinary; subnormal products; products that overflow; sums that overflow and cancel to NaN.
-    for (const Real bound : {10.0, 1e-307, 1e300, largest}) {
+    // From subnormal products to scores that overflow. Near the top, the sum of the weights
+    // themselves often overflows, which sends them through outrankCount.
+    for (const Real bound : {1e-307, 10.0, 1e300, largest / 6, largest}) {
       all.push_back(drawn(seed, weightCount, bound));
     }
     // Whole weights give exact ties and negative zeros; tenths give sums that are equal but for
